@@ -1,0 +1,336 @@
+// The database underneath the services: connection strings and the session,
+// creating the tables and demo rows, and the indexes the statements need.
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "Srv_qdl00005.h"
+#include "connection.h"
+#include "dbfixture.h"
+#include "demodb.h"
+#include "errors.h"
+#include "schema.h"
+#include "testmain.h"
+
+namespace {
+
+// --- Connection strings ------------------------------------------------------
+
+TEST(ConnectionString, PostgresUriIsDecoded)
+{
+    QSqlDatabase db;
+    applyConnectionString(db, "postgresql://us%40er:p%3Ass%20w@db.example:6543/nome%20db?sslmode=disable");
+    EXPECT_EQ(db.driverName(), QStringLiteral("QPSQL"));
+    EXPECT_EQ(db.userName(), QStringLiteral("us@er"));
+    EXPECT_EQ(db.password(), QStringLiteral("p:ss w"));
+    EXPECT_EQ(db.hostName(), QStringLiteral("db.example"));
+    EXPECT_EQ(db.port(), 6543);
+    EXPECT_EQ(db.databaseName(), QStringLiteral("nome db"));
+    EXPECT_EQ(db.connectOptions(), QStringLiteral("sslmode=disable"));
+
+    // The handle keeps its connection name when the driver already fits.
+    const QString name = db.connectionName();
+    applyConnectionString(db, "postgres://outro@localhost/base?host=/var/run/postgresql");
+    EXPECT_EQ(db.connectionName(), name);
+    EXPECT_EQ(db.hostName(), QStringLiteral("/var/run/postgresql"));
+    EXPECT_EQ(db.port(), -1);
+    EXPECT_EQ(db.databaseName(), QStringLiteral("base"));
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST(ConnectionString, UnknownFormIsRefusedWithoutShowingPassword)
+{
+    QSqlDatabase db;
+    try {
+        applyConnectionString(db, "mysql://user:segredo@host/db");
+        FAIL() << "accepted";
+    } catch (const EQdlError& e) {
+        EXPECT_FALSE(e.message().contains(QLatin1String("segredo"))) << e.what();
+    }
+    EXPECT_THROW(applyConnectionString(db, "sqlite:"), EQdlError);
+}
+
+TEST(ConnectionString, OverrideThenEnvironmentThenDefault)
+{
+    const QByteArray saved = qgetenv("QDL_DATABASE");
+    qunsetenv("QDL_DATABASE");
+    setConnectionStringOverride(QString());
+    EXPECT_EQ(_GetStringConexQdl(QString()), QStringLiteral("sqlite:") + defaultDatabasePath());
+    EXPECT_TRUE(defaultDatabasePath().endsWith(QLatin1String("/quadrel/qdl-demo.db")));
+    qputenv("QDL_DATABASE", "sqlite:/tmp/do-ambiente.db");
+    EXPECT_EQ(_GetStringConexQdl(QString()), QStringLiteral("sqlite:/tmp/do-ambiente.db"));
+    setConnectionStringOverride("sqlite:/tmp/da-linha.db");
+    EXPECT_EQ(_GetStringConexQdl(QString()), QStringLiteral("sqlite:/tmp/da-linha.db"));
+    setConnectionStringOverride(QString());
+    if (saved.isNull())
+        qunsetenv("QDL_DATABASE");
+    else
+        qputenv("QDL_DATABASE", saved);
+}
+
+TEST(ConnectionString, MissingSqliteFileIsAnErrorAndIsNotCreated)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("nao-existe.db");
+    setConnectionStringOverride(QStringLiteral("sqlite:") + path);
+    rdmConfMesa = new TrdmConfMesa();
+    try {
+        rdmConfMesa->adcConfigMesa->setConnected(true);
+        ADD_FAILURE() << "opened a missing database";
+    } catch (const EQdlError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Banco de dados não encontrado: ") + path);
+    }
+    EXPECT_FALSE(rdmConfMesa->adcConfigMesa->Connected());
+    // A service on the unopened module answers error text, code 0.
+    ServiceResult r;
+    EXPECT_EQ(getLoja("9999", "00001", r), 0);
+    EXPECT_TRUE(r.isError());
+    delete rdmConfMesa;
+    EXPECT_EQ(rdmConfMesa, nullptr);
+    setConnectionStringOverride(QString());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(ConnectionString, SqlitePathWithSpacesAndSigns)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("pasta com espaço/bánco #1?.db");
+    createQdlDatabaseAt(QStringLiteral("sqlite:") + path, true);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_THROW(createQdlDatabaseAt(QStringLiteral("sqlite:") + path, true), EQdlError);
+    EXPECT_TRUE(QFile::exists(path));
+
+    setConnectionStringOverride(QStringLiteral("sqlite:") + path);
+    rdmConfMesa = new TrdmConfMesa();
+    rdmConfMesa->adcConfigMesa->setConnected(true);
+    ServiceResult r;
+    ASSERT_EQ(getLoja("9999", "00001", r), 0);
+    ASSERT_TRUE(r.isPacket()) << r.toText().toStdString();
+    EXPECT_EQ(r.toPacket().rows.size(), 1);
+    delete rdmConfMesa;
+    setConnectionStringOverride(QString());
+    // Nothing beside it: the URI did not create a second file.
+    EXPECT_EQ(QDir(dir.filePath("pasta com espaço")).entryList({"*.db"}, QDir::Files).size(), 1);
+}
+
+// --- Script splitting ----------------------------------------------------------
+
+TEST(SqlScript, SplitsOnlyOnStatementSemicolons)
+{
+    const QStringList s = splitSqlStatements(
+        "-- a comment; with a semicolon\n"
+        "INSERT INTO T VALUES ('a;b', 'it''s; fine');\n"
+        "/* block; comment */ UPDATE T SET \"odd;name\" = 1;\n"
+        "CREATE TRIGGER X BEFORE DELETE ON T BEGIN SELECT RAISE(ABORT, 'no; way'); SELECT 1; END;\n"
+        "CREATE FUNCTION f() RETURNS trigger AS $body$ BEGIN RETURN NEW; END $body$ LANGUAGE plpgsql;\n"
+        "SELECT 2\n");
+    ASSERT_EQ(s.size(), 5) << s.join("\n|\n").toStdString();
+    EXPECT_EQ(s[0], QStringLiteral("INSERT INTO T VALUES ('a;b', 'it''s; fine')"));
+    EXPECT_TRUE(s[1].endsWith(QLatin1String("UPDATE T SET \"odd;name\" = 1")));
+    EXPECT_TRUE(s[2].startsWith(QLatin1String("CREATE TRIGGER")));
+    EXPECT_TRUE(s[2].endsWith(QLatin1String("SELECT 1; END")));
+    EXPECT_TRUE(s[3].contains(QLatin1String("RETURN NEW; END $body$")));
+    EXPECT_EQ(s[4], QStringLiteral("SELECT 2"));
+}
+
+// --- Tables and demo rows (both databases) ------------------------------------
+
+class SrvDatabase : public ::testing::TestWithParam<QString> {
+protected:
+    void SetUp() override
+    {
+        QDL_REQUIRE_BACKEND(GetParam());
+        db = TestDatabase::create(GetParam());
+    }
+    void TearDown() override { db.drop(); }
+    TestDatabase db;
+};
+
+TEST_P(SrvDatabase, CreatingAgainIsRefusedAndChangesNothing)
+{
+    const int mesas = db.countRows("SELECT COUNT(*) FROM MESA");
+    QSqlDatabase c = db.openCheckConnection();
+    try {
+        createQdlDatabase(c, true);
+        FAIL() << "created twice";
+    } catch (const EDatabaseError& e) {
+        FAIL() << "database error instead of the clear refusal: " << e.what();
+    } catch (const EQdlError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("já contém as tabelas"))) << e.what();
+    }
+    EXPECT_EQ(db.countRows("SELECT COUNT(*) FROM MESA"), mesas);
+}
+
+TEST_P(SrvDatabase, FailedCreationLeavesNoTable)
+{
+    for (const char* t : {"ITMENUCONFTE", "CONFTELA", "MESA", "SALA", "LOJA"})
+        db.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
+    // A table under the name of one of the indexes makes the script fail
+    // half-way.
+    db.exec("CREATE TABLE IX_MESA_SALA (X INTEGER)");
+    QSqlDatabase c = db.openCheckConnection();
+    EXPECT_THROW(createQdlDatabase(c, true), EDatabaseError);
+    const QStringList tables = c.tables();
+    for (const char* t : {"ITMENUCONFTE", "CONFTELA", "MESA", "SALA", "LOJA"})
+        EXPECT_FALSE(tables.contains(QLatin1String(t), Qt::CaseInsensitive)) << t;
+}
+
+TEST_P(SrvDatabase, DemoRowsHaveTheShapesTheScreenWrites)
+{
+    EXPECT_GE(db.countRows("SELECT COUNT(*) FROM MESA WHERE CDFILIAL = '9999' AND CDLOJA = '00001'"), 60);
+    EXPECT_GT(db.countRows("SELECT COUNT(*) FROM MESA WHERE CDFILIAL = '9999' AND CDLOJA = '01'"), 0);
+    EXPECT_GE(db.countRows("SELECT COUNT(*) FROM SALA WHERE CDFILIAL = '9999' AND IDSITSALA = 'A'"), 5);
+    EXPECT_GE(db.countRows("SELECT COUNT(*) FROM SALA WHERE CDFILIAL = '9999' AND IDSITSALA <> 'A'"), 1);
+    EXPECT_EQ(db.countRows("SELECT COUNT(*) FROM SALA WHERE LENGTH(CDSALA) > 5"), 0);
+    EXPECT_EQ(db.countRows("SELECT COUNT(*) FROM CONFTELA WHERE CDFILIAL = '9999' AND NRCONFTELA = '00001' "
+                           "AND CDLOJA = '00001'"),
+              1);
+    // Each store's default table is a real table.
+    EXPECT_EQ(db.countRows("SELECT COUNT(*) FROM LOJA L, MESA M WHERE L.CDFILIAL = '9999' AND "
+                           "M.CDFILIAL = L.CDFILIAL AND M.CDLOJA = L.CDLOJA AND M.NRMESA = L.NRMESAPADRAO"),
+              2);
+    for (const char* st : {"D", "O", "S"})
+        EXPECT_GT(db.countRows(QStringLiteral("SELECT COUNT(*) FROM MESA WHERE IDSTMESAAUX = '%1'").arg(st)), 0)
+            << st;
+    EXPECT_GT(db.countRows("SELECT COUNT(*) FROM MESA WHERE IDSTMESA <> 'A'"), 0);
+
+    // Area rows: type 4 on page 1, no parent, an active area.
+    const int areas = db.countRows("SELECT COUNT(*) FROM ITMENUCONFTE WHERE IDTPBUTTON = '4'");
+    EXPECT_GE(areas, 2);
+    EXPECT_EQ(db.countRows("SELECT COUNT(*) FROM ITMENUCONFTE I, SALA S WHERE I.IDTPBUTTON = '4' AND "
+                           "I.NRPGCONFTELA = '1' AND I.IDTPBUTONAUX = '0' AND I.NRBUTTONAUX = '0' AND "
+                           "I.NRPGCONFTAUX = '0' AND S.CDFILIAL = I.CDFILIAL AND S.CDSALA = I.CDIDENTBUTON AND "
+                           "S.IDSITSALA = 'A' AND I.DSBUTTON = S.NMSALA"),
+              areas);
+    // Table rows: type 3 under an existing area button, a table of that area.
+    const int tables = db.countRows("SELECT COUNT(*) FROM ITMENUCONFTE WHERE IDTPBUTTON = '3'");
+    EXPECT_GE(tables, 8);
+    EXPECT_EQ(db.countRows("SELECT COUNT(*) FROM ITMENUCONFTE T, ITMENUCONFTE A, MESA M WHERE T.IDTPBUTTON = '3' "
+                           "AND T.IDTPBUTONAUX = '4' AND T.NRPGCONFTAUX = '1' AND A.CDFILIAL = T.CDFILIAL AND "
+                           "A.NRCONFTELA = T.NRCONFTELA AND A.IDTPBUTTON = '4' AND A.NRBUTTON = T.NRBUTTONAUX AND "
+                           "M.CDFILIAL = T.CDFILIAL AND M.CDLOJA = '00001' AND M.NRMESA = T.CDIDENTBUTON AND "
+                           "M.CDSALA = A.CDIDENTBUTON"),
+              tables);
+    EXPECT_GT(db.countRows("SELECT COUNT(*) FROM ITMENUCONFTE WHERE IDTPBUTTON = '3' AND NRPGCONFTELA = '2'"), 0);
+    EXPECT_GT(db.countRows("SELECT COUNT(*) FROM ITMENUCONFTE WHERE NRCOLORBACK <> 11571344"), 0);
+
+    QSqlDatabase c = db.openCheckConnection();
+    const QString text = describeQdlDatabase(c);
+    EXPECT_TRUE(text.contains(QStringLiteral("MESA: %1 linhas").arg(db.countRows("SELECT COUNT(*) FROM MESA"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Salão Principal"))) << text.toStdString();
+}
+
+TEST_P(SrvDatabase, ColourColumnsRefuseText)
+{
+    QSqlQuery q(db.openCheckConnection());
+    EXPECT_FALSE(q.exec("UPDATE ITMENUCONFTE SET NRCOLORBACK = 'verde' WHERE IDTPBUTTON = '4'"));
+    EXPECT_FALSE(q.exec("UPDATE ITMENUCONFTE SET NRCOLORTEXT = '' WHERE IDTPBUTTON = '4'"));
+    EXPECT_TRUE(q.exec("UPDATE ITMENUCONFTE SET NRCOLORTEXT = '42' WHERE IDTPBUTTON = '4' AND NRBUTTON = '01'"))
+        << q.lastError().text().toStdString();
+    q.finish();
+    EXPECT_EQ(db.countRows("SELECT COUNT(*) FROM ITMENUCONFTE WHERE NRCOLORTEXT = 42"), 1);
+}
+
+// PostgreSQL (sequential scans switched off): no sequential scan of the two
+// tables, and every index scan on them bounds the index's first column (an
+// index condition on later columns alone still walks the whole index).
+bool pgPlanUsesIndexes(const QStringList& plan, const QHash<QString, QString>& leadingColumn)
+{
+    static const QRegularExpression seqScan(QStringLiteral("Seq Scan on (itmenuconfte|mesa)\\b"));
+    static const QRegularExpression indexScan(
+        QStringLiteral("(?:Index Scan|Index Only Scan) using (\\w+) on|Bitmap Index Scan on (\\w+)"));
+    const QString text = plan.join(QLatin1Char('\n'));
+    if (text.contains(seqScan))
+        return false;
+    for (const QString& node : text.split(QStringLiteral("->"))) {
+        const QRegularExpressionMatch m = indexScan.match(node);
+        if (!m.hasMatch())
+            continue;
+        const QString index = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        if (!leadingColumn.contains(index))
+            continue; // an index of another table
+        const int cond = int(node.indexOf(QLatin1String("Index Cond:")));
+        if (cond < 0)
+            return false;
+        const QString condition = node.mid(cond).section(QLatin1Char('\n'), 0, 0);
+        if (!condition.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(leadingColumn[index]))))
+            return false;
+    }
+    return true;
+}
+
+// Every statement reaches ITMENUCONFTE and MESA through an index: none reads
+// a whole table, however many rows it holds.
+TEST_P(SrvDatabase, NoStatementScansButtonsOrTables)
+{
+    QSqlDatabase c = db.openCheckConnection();
+    QSqlQuery q(c);
+    QHash<QString, QString> leadingColumn; // index -> its first column
+    if (db.isPostgres()) {
+        ASSERT_TRUE(q.exec("SET enable_seqscan = off"));
+        ASSERT_TRUE(q.exec("SELECT c.relname, a.attname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                           "JOIN pg_class t ON t.oid = i.indrelid JOIN pg_attribute a ON a.attrelid = t.oid "
+                           "AND a.attnum = i.indkey[0] WHERE t.relname IN ('itmenuconfte', 'mesa')"));
+        while (q.next())
+            leadingColumn.insert(q.value(0).toString(), q.value(1).toString());
+        ASSERT_GE(leadingColumn.size(), 6);
+    }
+    static const QRegularExpression parameter(QStringLiteral(":(P_[A-Z]+)"));
+    // SQLite: SCAN is a full pass, over the table or over an index.
+    static const QRegularExpression sqliteScan(QStringLiteral("\\bSCAN (ITMENUCONFTE|MESA|M|I|IT)\\b"));
+    for (const auto& def : qdl::kStatements) {
+        const QString sql = QString::fromUtf8(def.sql);
+        QStringList plan;
+        if (db.isSqlite()) {
+            ASSERT_TRUE(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) << def.component;
+            for (auto it = parameter.globalMatch(sql); it.hasNext();)
+                q.bindValue(QLatin1Char(':') + it.next().captured(1), QStringLiteral("1"));
+            ASSERT_TRUE(q.exec()) << def.component << " " << q.lastError().text().toStdString();
+            while (q.next())
+                plan << q.value(3).toString();
+            EXPECT_FALSE(plan.join('\n').contains(sqliteScan)) << def.component << "\n" << plan.join('\n').toStdString();
+        } else {
+            QStringList names;
+            QString positional = sql;
+            for (auto it = parameter.globalMatch(sql); it.hasNext();) {
+                const QString name = it.next().captured(1);
+                if (!names.contains(name))
+                    names << name;
+            }
+            for (int i = 0; i < names.size(); ++i)
+                positional.replace(QRegularExpression(QStringLiteral(":%1\\b").arg(names[i])),
+                                   QStringLiteral("$%1").arg(i + 1));
+            QStringList values;
+            for (const QString& n : names)
+                values << (n == QLatin1String("P_DTULTATUITCT") ? QStringLiteral("'2024-01-01 00:00:00'")
+                                                                 : QStringLiteral("'1'"));
+            ASSERT_TRUE(q.exec(QStringLiteral("PREPARE qdl_plano AS ") + positional))
+                << def.component << " " << q.lastError().text().toStdString();
+            ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN EXECUTE qdl_plano (%1)").arg(values.join(", "))))
+                << def.component << " " << q.lastError().text().toStdString();
+            while (q.next())
+                plan << q.value(0).toString();
+            q.exec(QStringLiteral("DEALLOCATE qdl_plano"));
+            EXPECT_TRUE(pgPlanUsesIndexes(plan, leadingColumn)) << def.component << "\n" << plan.join('\n').toStdString();
+        }
+        if (!sql.startsWith(QLatin1String("INSERT"))) {
+            EXPECT_FALSE(plan.isEmpty()) << def.component;
+        }
+    }
+    q.finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, SrvDatabase, ::testing::ValuesIn(testBackends()), backendName);
+
+} // namespace
+
+QDL_TEST_MAIN()
