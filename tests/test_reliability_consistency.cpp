@@ -168,7 +168,9 @@ TEST_P(ConsistencyTest, TheHostProgramAnswersZeroOneOrTwo)
     EXPECT_EQ(none.status, 2);
     EXPECT_TRUE(none.out.contains(missing)) << none.out.toStdString();
     EXPECT_FALSE(QFile::exists(missing));
-    EXPECT_EQ(runCheck("postgresql://qdl@127.0.0.1:1/nada?connect_timeout=5").status, 2);
+    const Run unreachable = runCheck("postgresql://qdl:segredo@127.0.0.1:1/nada?connect_timeout=5");
+    EXPECT_EQ(unreachable.status, 2);
+    EXPECT_FALSE(unreachable.out.contains("segredo")) << unreachable.out.toStdString();
     exec("DROP TABLE ITMENUCONFTE");
     Run noTable = runCheck(db->connectionString);
     EXPECT_EQ(noTable.status, 2);
