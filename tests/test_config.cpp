@@ -15,6 +15,7 @@
 #include <QtEndian>
 #include <set>
 
+#include "connection.h"
 #include "dbfixture.h"
 #include "hostconfig.h"
 #include "pgservers.h"
@@ -220,7 +221,7 @@ TEST_F(Terminal, ShowConfigHidesThePassword)
               "postgresql://qdl@db1/quadrel?sslmode=require&password=*** (linha de comando)");
 }
 
-TEST(HidePassword, EveryFormOfAPassword)
+TEST(WithoutPassword, EveryFormOfAPassword)
 {
     const QList<std::pair<QString, QString>> cases = {
         {"postgresql://qdl:s%40cret@db1/quadrel", "postgresql://qdl:***@db1/quadrel"},
@@ -231,7 +232,7 @@ TEST(HidePassword, EveryFormOfAPassword)
         {"sqlite:/var/lib/quadrel/password=1.db", "sqlite:/var/lib/quadrel/password=1.db"},
     };
     for (const auto& [given, hidden] : cases) {
-        EXPECT_EQ(hidePassword(given), hidden);
+        EXPECT_EQ(withoutPassword(given), hidden);
         EXPECT_EQ(holdsPassword(given), given != hidden) << given.toStdString();
     }
 }
