@@ -3,8 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <memory>
 #include <tuple>
@@ -12,6 +10,7 @@
 #include "Srv_qdl00005.h"
 #include "adoconnection.h"
 #include "connection.h"
+#include "connectionstring.h"
 #include "dbfixture.h"
 #include "demodb.h"
 #include "errors.h"
@@ -24,38 +23,59 @@ namespace {
 
 TEST(ConnectionString, PostgresUriIsDecoded)
 {
-    QSqlDatabase db;
-    applyConnectionString(db, "postgresql://us%40er:p%3Ass%20w@db.example:6543/nome%20db?sslmode=disable");
-    EXPECT_EQ(db.driverName(), QStringLiteral("QPSQL"));
-    EXPECT_EQ(db.userName(), QStringLiteral("us@er"));
-    EXPECT_EQ(db.password(), QStringLiteral("p:ss w"));
-    EXPECT_EQ(db.hostName(), QStringLiteral("db.example"));
-    EXPECT_EQ(db.port(), 6543);
-    EXPECT_EQ(db.databaseName(), QStringLiteral("nome db"));
+    const ConnectionString cs =
+        ConnectionString::parse("postgresql://us%40er:p%3Ass%20w@db.example:6543/nome%20db?sslmode=disable");
+    EXPECT_EQ(cs.backend(), ConnectionString::Backend::Postgres);
+    EXPECT_FALSE(cs.isSqlite());
+    EXPECT_EQ(cs.value("user"), QByteArray("us@er"));
+    EXPECT_EQ(cs.value("password"), QByteArray("p:ss w"));
+    EXPECT_EQ(cs.value("host"), QByteArray("db.example"));
+    EXPECT_EQ(cs.value("port"), QByteArray("6543"));
+    EXPECT_EQ(cs.value("dbname"), QByteArray("nome db"));
+    EXPECT_EQ(cs.value("sslmode"), QByteArray("disable"));
     // The session's wait limit travels as a server option beside the URL's own.
-    EXPECT_EQ(db.connectOptions(), QStringLiteral("sslmode=disable;options='-c statement_timeout=30000'"));
+    const auto parameters = cs.postgresParameters(30000);
+    const auto given = [&](const char* key) {
+        QByteArrayList values;
+        for (const auto& [k, v] : parameters) {
+            if (k == key)
+                values << v;
+        }
+        return values;
+    };
+    EXPECT_EQ(given("sslmode"), QByteArrayList({"disable"}));
+    EXPECT_EQ(given("password"), QByteArrayList({"p:ss w"}));
+    EXPECT_EQ(given("options"), QByteArrayList({"-c statement_timeout=30000"}));
 
-    // The handle keeps its connection name when the driver already fits.
-    const QString name = db.connectionName();
-    applyConnectionString(db, "postgres://outro@localhost/base?host=/var/run/postgresql");
-    EXPECT_EQ(db.connectionName(), name);
-    EXPECT_EQ(db.hostName(), QStringLiteral("/var/run/postgresql"));
-    EXPECT_EQ(db.port(), -1);
-    EXPECT_EQ(db.databaseName(), QStringLiteral("base"));
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
+    // A host in the query (a socket folder) stands for the URI's own; no
+    // port means libpq's default.
+    const ConnectionString other = ConnectionString::parse("postgres://outro@localhost/base?host=/var/run/postgresql");
+    EXPECT_EQ(other.backend(), ConnectionString::Backend::Postgres);
+    EXPECT_EQ(other.value("user"), QByteArray("outro"));
+    EXPECT_EQ(other.value("host"), QByteArray("/var/run/postgresql"));
+    EXPECT_TRUE(other.value("port").isEmpty());
+    EXPECT_EQ(other.value("dbname"), QByteArray("base"));
 }
 
 TEST(ConnectionString, UnknownFormIsRefusedWithoutShowingPassword)
 {
-    QSqlDatabase db;
     try {
-        applyConnectionString(db, "mysql://user:segredo@host/db");
+        (void)ConnectionString::parse("mysql://user:segredo@host/db");
         FAIL() << "accepted";
     } catch (const EQdlError& e) {
         EXPECT_FALSE(e.message().contains(QLatin1String("segredo"))) << e.what();
     }
-    EXPECT_THROW(applyConnectionString(db, "sqlite:"), EQdlError);
+    EXPECT_THROW((void)ConnectionString::parse("sqlite:"), EQdlError);
+    // Nor does the connection open on them.
+    TADOConnection c;
+    c.ConnectionString = QStringLiteral("mysql://user:segredo@host/db");
+    try {
+        c.setConnected(true);
+        ADD_FAILURE() << "opened";
+    } catch (const EQdlError& e) {
+        EXPECT_FALSE(e.message().contains(QLatin1String("segredo"))) << e.what();
+    }
+    EXPECT_FALSE(c.Connected());
 }
 
 TEST(ConnectionString, OverrideThenEnvironmentThenDefault)
@@ -137,6 +157,25 @@ TEST(PositionalSql, NumbersEachNameOnceAndLeavesCastsAndQuotesAlone)
 
 // --- Tables and demo rows (both databases) ------------------------------------
 
+// The tables the database holds, as the database lists them.
+QStringList tableNames(const TestDatabase& db)
+{
+    SqlQuery q(db.openCheckConnection());
+    const QString sql = db.isSqlite()
+        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+        : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                         "WHERE table_schema NOT IN ('pg_catalog', 'information_schema')");
+    QStringList names;
+    if (!q.exec(sql)) {
+        ADD_FAILURE() << errorText(q.lastError());
+        return names;
+    }
+    while (q.next())
+        names << q.value(0).toString();
+    q.finish();
+    return names;
+}
+
 class SrvDatabase : public ::testing::TestWithParam<QString> {
 protected:
     void SetUp() override
@@ -151,7 +190,7 @@ protected:
 TEST_P(SrvDatabase, CreatingAgainIsRefusedAndChangesNothing)
 {
     const int mesas = db.countRows("SELECT COUNT(*) FROM MESA");
-    QSqlDatabase c = db.openCheckConnection();
+    TADOConnection& c = db.openCheckConnection();
     try {
         createQdlDatabase(c, true);
         FAIL() << "created twice";
@@ -165,14 +204,19 @@ TEST_P(SrvDatabase, CreatingAgainIsRefusedAndChangesNothing)
 
 TEST_P(SrvDatabase, FailedCreationLeavesNoTable)
 {
+    const QStringList before = tableNames(db);
+    for (const char* t : {"ITMENUCONFTE", "CONFTELA", "MESA", "SALA", "LOJA"})
+        ASSERT_TRUE(before.contains(QLatin1String(t), Qt::CaseInsensitive)) << t;
     for (const char* t : {"ITMENUCONFTE", "CONFTELA", "MESA", "SALA", "LOJA"})
         db.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
     // A table under the name of one of the indexes makes the script fail
     // half-way.
     db.exec("CREATE TABLE IX_MESA_SALA (X INTEGER)");
-    QSqlDatabase c = db.openCheckConnection();
+    TADOConnection& c = db.openCheckConnection();
     EXPECT_THROW(createQdlDatabase(c, true), EDatabaseError);
-    const QStringList tables = c.tables();
+    EXPECT_FALSE(c.InTransaction());
+    const QStringList tables = tableNames(db);
+    EXPECT_TRUE(tables.contains(QLatin1String("IX_MESA_SALA"), Qt::CaseInsensitive)) << tables.join(u' ').toStdString();
     for (const char* t : {"ITMENUCONFTE", "CONFTELA", "MESA", "SALA", "LOJA"})
         EXPECT_FALSE(tables.contains(QLatin1String(t), Qt::CaseInsensitive)) << t;
 }
@@ -216,8 +260,7 @@ TEST_P(SrvDatabase, DemoRowsHaveTheShapesTheScreenWrites)
     EXPECT_GT(db.countRows("SELECT COUNT(*) FROM ITMENUCONFTE WHERE IDTPBUTTON = '3' AND NRPGCONFTELA = '2'"), 0);
     EXPECT_GT(db.countRows("SELECT COUNT(*) FROM ITMENUCONFTE WHERE NRCOLORBACK <> 11571344"), 0);
 
-    QSqlDatabase c = db.openCheckConnection();
-    const QString text = describeQdlDatabase(c);
+    const QString text = describeQdlDatabase(db.openCheckConnection());
     EXPECT_TRUE(text.contains(QStringLiteral("MESA: %1 linhas").arg(db.countRows("SELECT COUNT(*) FROM MESA"))))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Salão Principal"))) << text.toStdString();
@@ -225,11 +268,11 @@ TEST_P(SrvDatabase, DemoRowsHaveTheShapesTheScreenWrites)
 
 TEST_P(SrvDatabase, ColourColumnsRefuseText)
 {
-    QSqlQuery q(db.openCheckConnection());
+    SqlQuery q(db.openCheckConnection());
     EXPECT_FALSE(q.exec("UPDATE ITMENUCONFTE SET NRCOLORBACK = 'verde' WHERE IDTPBUTTON = '4'"));
     EXPECT_FALSE(q.exec("UPDATE ITMENUCONFTE SET NRCOLORTEXT = '' WHERE IDTPBUTTON = '4'"));
     EXPECT_TRUE(q.exec("UPDATE ITMENUCONFTE SET NRCOLORTEXT = '42' WHERE IDTPBUTTON = '4' AND NRBUTTON = '01'"))
-        << q.lastError().text().toStdString();
+        << errorText(q.lastError());
     q.finish();
     EXPECT_EQ(db.countRows("SELECT COUNT(*) FROM ITMENUCONFTE WHERE NRCOLORTEXT = 42"), 1);
 }
@@ -250,9 +293,9 @@ protected:
 
     std::unique_ptr<TADOQuery> prepare(const char* sql)
     {
-        QSqlError error;
+        DbError error;
         auto q = connection.prepare(QString::fromUtf8(sql), error);
-        EXPECT_TRUE(q) << sql << ": " << error.text().toStdString();
+        EXPECT_TRUE(q) << sql << ": " << errorText(error);
         return q;
     }
 
@@ -269,7 +312,7 @@ TEST_P(AdoStatement, BindsByNameAndReadsTextNumbersAndNull)
         insert->bindText(":K", QString::fromLatin1(k));
         insert->bindNumber(":N", n);
         insert->bindText(":T", t.isNull() ? QStringLiteral("x") : t);
-        ASSERT_TRUE(insert->exec()) << insert->lastError().text().toStdString();
+        ASSERT_TRUE(insert->exec()) << errorText(insert->lastError());
         EXPECT_EQ(insert->numRowsAffected(), 1);
         insert->finish();
     }
@@ -278,7 +321,7 @@ TEST_P(AdoStatement, BindsByNameAndReadsTextNumbersAndNull)
     // :K twice is one parameter.
     auto select = prepare("SELECT K AS Chave, N, T FROM QDL_T WHERE K = :K OR T = :K || 'z' ORDER BY K");
     ASSERT_TRUE(select);
-    ASSERT_TRUE(select->exec()) << select->lastError().text().toStdString(); // unbound: no row
+    ASSERT_TRUE(select->exec()) << errorText(select->lastError()); // unbound: no row
     EXPECT_FALSE(select->next());
     select->finish();
     EXPECT_EQ(select->columnCount(), 3);
@@ -288,7 +331,7 @@ TEST_P(AdoStatement, BindsByNameAndReadsTextNumbersAndNull)
 
     const auto row = [&](const char* key) {
         select->bindText(":K", QString::fromLatin1(key));
-        EXPECT_TRUE(select->exec()) << select->lastError().text().toStdString();
+        EXPECT_TRUE(select->exec()) << errorText(select->lastError());
         QVariantList values;
         if (select->next()) {
             for (int i = 0; i < 3; ++i)
@@ -332,16 +375,17 @@ TEST_P(AdoStatement, RunsAgainAfterTheDatabaseRefusedIt)
 
     insert->bindText(":K", QStringLiteral("a"));
     EXPECT_FALSE(insert->exec());
-    const QSqlError refused = insert->lastError();
+    const DbError refused = insert->lastError();
     EXPECT_TRUE(refused.isValid());
-    EXPECT_FALSE(refused.databaseText().isEmpty());
-    EXPECT_FALSE(refused.nativeErrorCode().isEmpty());
+    EXPECT_EQ(refused.kind(), DbError::Kind::Constraint) << errorText(refused);
+    EXPECT_FALSE(refused.message().isEmpty());
+    EXPECT_FALSE(refused.code().isEmpty());
     insert->finish();
-    if (connection.isPostgres())
-        connection.database().rollback(); // the failed statement ended PostgreSQL's implicit block
+    // Outside a transaction the refusal leaves none open behind it.
+    EXPECT_FALSE(connection.InTransaction());
 
     insert->bindText(":K", QStringLiteral("b"));
-    EXPECT_TRUE(insert->exec()) << insert->lastError().text().toStdString();
+    EXPECT_TRUE(insert->exec()) << errorText(insert->lastError());
     insert->finish();
     EXPECT_EQ(db.countRows("SELECT COUNT(*) FROM QDL_T"), 2);
 
@@ -354,7 +398,7 @@ TEST_P(AdoStatement, RunsAgainAfterTheDatabaseRefusedIt)
     EXPECT_FALSE(connection.InTransaction());
     connection.BeginTrans();
     insert->bindText(":K", QStringLiteral("c"));
-    EXPECT_TRUE(insert->exec()) << insert->lastError().text().toStdString();
+    EXPECT_TRUE(insert->exec()) << errorText(insert->lastError());
     insert->finish();
     connection.CommitTrans();
     EXPECT_EQ(db.countRows("SELECT COUNT(*) FROM QDL_T"), 3);
@@ -392,7 +436,7 @@ TEST_P(AdoStatement, AParameterTheStatementDoesNotHaveIsAnError)
     ASSERT_TRUE(select);
     select->bindText(":P_K", QStringLiteral("a"));
     EXPECT_FALSE(select->exec());
-    EXPECT_TRUE(select->lastError().text().contains(QLatin1String(":P_K"))) << select->lastError().text().toStdString();
+    EXPECT_TRUE(select->lastError().message().contains(QLatin1String(":P_K"))) << errorText(select->lastError());
     select->finish();
     select->bindText(":K", QStringLiteral("a"));
     EXPECT_TRUE(select->exec());
@@ -405,7 +449,7 @@ TEST_P(AdoStatement, TheHandleSaysWhetherATransactionIsOpen)
     // A transaction begun behind the connection's back is seen all the same.
     auto begin = prepare(connection.isSqlite() ? "BEGIN IMMEDIATE" : "BEGIN");
     ASSERT_TRUE(begin);
-    ASSERT_TRUE(begin->exec()) << begin->lastError().text().toStdString();
+    ASSERT_TRUE(begin->exec()) << errorText(begin->lastError());
     begin->finish();
     EXPECT_TRUE(connection.InTransaction());
     connection.RollbackTrans();
@@ -432,30 +476,28 @@ TEST_P(AdoStatement, TheHandleSaysWhetherATransactionIsOpen)
 // business; the first statement it refuses stops the script.
 TEST_P(SrvDatabase, AScriptRunsWholeAndStopsAtTheFirstRefusal)
 {
-    QSqlDatabase c = db.openCheckConnection();
+    TADOConnection& c = db.openCheckConnection();
     const QString trigger = db.isSqlite()
         ? QStringLiteral("CREATE TRIGGER QDL_S_T AFTER INSERT ON QDL_S BEGIN "
                          "INSERT INTO QDL_S_LOG VALUES ('seen; ' || NEW.A); END;\n")
         : QStringLiteral("CREATE FUNCTION QDL_S_F() RETURNS trigger AS $body$ BEGIN "
                          "INSERT INTO QDL_S_LOG VALUES ('seen; ' || NEW.A); RETURN NEW; END $body$ LANGUAGE plpgsql;\n"
                          "CREATE TRIGGER QDL_S_T AFTER INSERT ON QDL_S FOR EACH ROW EXECUTE FUNCTION QDL_S_F();\n");
-    runSqlScript(c,
-                 QStringLiteral("-- a comment; with a semicolon\n"
-                                "CREATE TABLE QDL_S (A VARCHAR(20), \"odd;name\" INTEGER);\n"
-                                "CREATE TABLE QDL_S_LOG (T VARCHAR(40));\n")
-                     + trigger
-                     + QStringLiteral("/* block; comment */ INSERT INTO QDL_S VALUES ('a;b', 1);\n"
-                                      "INSERT INTO QDL_S VALUES ('it''s; fine', 2)"),
-                 QStringLiteral("test script"));
+    c.runScript(QStringLiteral("-- a comment; with a semicolon\n"
+                               "CREATE TABLE QDL_S (A VARCHAR(20), \"odd;name\" INTEGER);\n"
+                               "CREATE TABLE QDL_S_LOG (T VARCHAR(40));\n")
+                    + trigger
+                    + QStringLiteral("/* block; comment */ INSERT INTO QDL_S VALUES ('a;b', 1);\n"
+                                     "INSERT INTO QDL_S VALUES ('it''s; fine', 2)"),
+                QStringLiteral("test script"));
     EXPECT_EQ(db.scalar("SELECT A FROM QDL_S WHERE \"odd;name\" = 1"), QStringLiteral("a;b"));
     EXPECT_EQ(db.scalar("SELECT A FROM QDL_S WHERE \"odd;name\" = 2"), QStringLiteral("it's; fine"));
     EXPECT_EQ(db.countRows("SELECT COUNT(*) FROM QDL_S_LOG WHERE T LIKE 'seen; %'"), 2);
 
     try {
-        runSqlScript(c,
-                     QStringLiteral("INSERT INTO QDL_S VALUES ('before', 3); INSERT INTO NO_SUCH_TABLE VALUES (1); "
-                                    "INSERT INTO QDL_S VALUES ('after', 4);"),
-                     QStringLiteral("second script"));
+        c.runScript(QStringLiteral("INSERT INTO QDL_S VALUES ('before', 3); INSERT INTO NO_SUCH_TABLE VALUES (1); "
+                                   "INSERT INTO QDL_S VALUES ('after', 4);"),
+                    QStringLiteral("second script"));
         FAIL() << "a refused statement passed";
     } catch (const EDatabaseError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("second script"))) << e.what();
