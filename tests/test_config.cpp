@@ -202,7 +202,7 @@ TEST_F(Terminal, ShowConfigHidesThePassword)
     write(userFile, "database=postgresql://qdl:secret@db1:5432/quadrel\n");
     EXPECT_EQ(shown()["database"], "postgresql://qdl:***@db1:5432/quadrel (" + userFile + ")");
     EXPECT_EQ(shown({"--database", "postgresql://qdl@db1/quadrel?password=secret&sslmode=require"})["database"],
-              "postgresql://qdl@db1/quadrel?sslmode=require&password=*** (linha de comando)");
+              "postgresql://qdl@db1/quadrel?password=***&sslmode=require (linha de comando)"); // blanked where it stands
 }
 
 TEST(WithoutPassword, EveryFormOfAPassword)
