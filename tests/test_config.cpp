@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtEndian>
+#include <pwd.h>
 #include <set>
+#include <unistd.h>
 
 #include "connection.h"
 #include "dbfixture.h"
@@ -136,6 +138,8 @@ TEST_F(Terminal, EveryBadConfigurationIsRefusedNamingTheFileAndTheKey)
         {"password as a query item", "database=postgresql://qdl@db1/quadrel?password=secret\n", own | QFile::ReadOther,
          {"~/.pgpass"}},
         {"password keyword", "database=host=db1 password=secret dbname=quadrel\n", own | QFile::ReadOther, {"~/.pgpass"}},
+        {"file the group may write", "scale=2\n", own | QFile::WriteGroup, {"0620", "chmod go-w"}},
+        {"file others may write", "scale=2\n", all | QFile::WriteOther, {"0646", "chmod go-w"}},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
@@ -201,8 +205,79 @@ TEST_F(Terminal, ShowConfigHidesThePassword)
 {
     write(userFile, "database=postgresql://qdl:secret@db1:5432/quadrel\n");
     EXPECT_EQ(shown()["database"], "postgresql://qdl:***@db1:5432/quadrel (" + userFile + ")");
-    EXPECT_EQ(shown({"--database", "postgresql://qdl@db1/quadrel?password=secret&sslmode=require"})["database"],
-              "postgresql://qdl@db1/quadrel?password=***&sslmode=require (linha de comando)"); // blanked where it stands
+    env.insert(QStringLiteral("QDL_DATABASE"), QStringLiteral("postgresql://qdl@db1/quadrel?password=secret&sslmode=require"));
+    EXPECT_EQ(shown()["database"], "postgresql://qdl@db1/quadrel?password=***&sslmode=require (variável de ambiente QDL_DATABASE)"); // blanked where it stands
+}
+
+// Any user of the machine reads another's command line: a password there is
+// refused, and pointed to where it may stay.
+TEST_F(Terminal, APasswordOnTheCommandLineIsRefused)
+{
+    for (const QString url : {"postgresql://qdl:secret@db1/quadrel", "postgresql://qdl@db1/quadrel?password=secret",
+                              "postgresql://qdl@db1/quadrel?sslpassword=secret"}) {
+        const HostRun run = this->run({"--show-config", "--database=" + url});
+        EXPECT_EQ(run.status, 2) << run.out.toStdString();
+        for (const QString& word : {QStringLiteral("~/.pgpass"), QStringLiteral("PGPASSFILE"), userFile})
+            EXPECT_TRUE(run.err.contains(word)) << word.toStdString() << " in " << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("secret")) << run.err.toStdString();
+    }
+}
+
+TEST(CommandLinePassword, LeavesTheProcessArgumentsAtOnce)
+{
+    std::string program = "qdl-host", option = "--database", url = "postgresql://qdl:secret@db1/quadrel",
+                joined = "--database=postgresql://qdl@db1/quadrel?password=pw", lang = "--lang", en = "en";
+    char* argv[] = {program.data(), option.data(), url.data(), joined.data(), lang.data(), en.data()};
+    hidePasswordArguments(6, argv);
+    EXPECT_STREQ(argv[2], "postgresql://qdl:***@db1/quadrel");
+    // A password shorter than *** is written over with a keyword password.
+    EXPECT_STREQ(argv[3], "--database=password=*");
+    EXPECT_STREQ(argv[5], "en");
+    // The memory past the shorter text holds nothing of the password either.
+    EXPECT_EQ(url.find("secret"), std::string::npos);
+    EXPECT_EQ(joined.find("pw"), std::string::npos);
+}
+
+// As ssh refuses one: a configuration that another user could have written.
+TEST_F(Terminal, AConfigurationAnotherUserCouldChangeIsRefused)
+{
+    write(userFile, "scale=2\n");
+    const QString folder = QFileInfo(userFile).path();
+    const auto refusal = [this] {
+        const HostRun run = this->run({"--show-config"});
+        EXPECT_EQ(run.status, 2) << run.out.toStdString();
+        return run.err;
+    };
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::Permissions(0x7775))); // rwxrwxr-x
+    QString err = refusal();
+    for (const QString& word : {userFile, "pasta " + folder, QStringLiteral("0775"), "chmod go-w " + folder})
+        EXPECT_TRUE(err.contains(word)) << word.toStdString() << " in " << err.toStdString();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::Permissions(0x7755)));
+    EXPECT_EQ(shown()["scale"], "2 (" + userFile + ")");
+
+    if (geteuid() != 0)
+        return; // only root gives a file to another user
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ASSERT_EQ(chown(QFile::encodeName(userFile).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    err = refusal();
+    EXPECT_TRUE(err.contains(userFile + ": recusado: o arquivo é do usuário nobody")) << err.toStdString();
+    ASSERT_EQ(chown(QFile::encodeName(userFile).constData(), 0, 0), 0);
+    ASSERT_EQ(chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    err = refusal();
+    EXPECT_TRUE(err.contains("a pasta " + folder + " é do usuário nobody")) << err.toStdString();
+}
+
+// The sslmode in force, and who chose it.
+TEST_F(Terminal, ShowConfigSaysTheSslModeInForce)
+{
+    env.remove(QStringLiteral("PGSSLMODE"));
+    write(userFile, "database=postgresql://qdl@db1.rede.local/quadrel\n");
+    EXPECT_EQ(shown()["sslmode"], "verify-full (escolhido pelo programa: servidor fora desta máquina)");
+    env.insert(QStringLiteral("QDL_DATABASE"), QStringLiteral("postgresql://qdl@127.0.0.1/quadrel"));
+    EXPECT_EQ(shown()["sslmode"], "prefer (padrão da libpq)");
+    env.insert(QStringLiteral("PGSSLMODE"), QStringLiteral("require"));
+    EXPECT_EQ(shown()["sslmode"], "require (variável de ambiente PGSSLMODE)");
 }
 
 TEST(WithoutPassword, EveryFormOfAPassword)
@@ -213,6 +288,7 @@ TEST(WithoutPassword, EveryFormOfAPassword)
         {"host=db1 password=secret dbname=quadrel", "host=db1 password=*** dbname=quadrel"},
         {"host=db1 PASSWORD = 'se cr\\'et' dbname=quadrel", "host=db1 PASSWORD = *** dbname=quadrel"},
         {"postgresql://qdl@db1/quadrel", "postgresql://qdl@db1/quadrel"},
+        {"postgresql://qdl@db1/quadrel?sslpassword=key", "postgresql://qdl@db1/quadrel?sslpassword=***"},
         {"sqlite:/var/lib/quadrel/password=1.db", "sqlite:/var/lib/quadrel/password=1.db"},
     };
     for (const auto& [given, hidden] : cases) {
