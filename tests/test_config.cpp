@@ -1,20 +1,24 @@
 // qdl-host's settings: which of the command line, QDL_DATABASE, the user's
 // and the system's configuration file gives each, what --show-config says of
 // them, every configuration it refuses, and a PostgreSQL password kept in
-// libpq's password file instead of the configuration. And the screen that
-// ./run.sh serves over VNC where there is no display.
+// libpq's password file instead of the configuration, and out of core
+// files. And the screen that ./run.sh serves over VNC where there is no
+// display.
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtEndian>
+#include <grp.h>
 #include <pwd.h>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "connection.h"
@@ -138,6 +142,9 @@ TEST_F(Terminal, EveryBadConfigurationIsRefusedNamingTheFileAndTheKey)
         {"password as a query item", "database=postgresql://qdl@db1/quadrel?password=secret\n", own | QFile::ReadOther,
          {"~/.pgpass"}},
         {"password keyword", "database=host=db1 password=secret dbname=quadrel\n", own | QFile::ReadOther, {"~/.pgpass"}},
+        {"password after a character a URL reader refuses",
+         "database=postgresql://qdl@db1/quadrel?application_name=a|b&password=secret\n", all, {"~/.pgpass"}},
+        {"password libpq cannot decode", "database=postgresql://qdl:secret%zz@db1/quadrel\n", own, {"database", "percent"}},
         {"file the group may write", "scale=2\n", own | QFile::WriteGroup, {"0620", "chmod go-w"}},
         {"file others may write", "scale=2\n", all | QFile::WriteOther, {"0646", "chmod go-w"}},
     };
@@ -214,7 +221,8 @@ TEST_F(Terminal, ShowConfigHidesThePassword)
 TEST_F(Terminal, APasswordOnTheCommandLineIsRefused)
 {
     for (const QString url : {"postgresql://qdl:secret@db1/quadrel", "postgresql://qdl@db1/quadrel?password=secret",
-                              "postgresql://qdl@db1/quadrel?sslpassword=secret"}) {
+                              "postgresql://qdl@db1/quadrel?sslpassword=secret", "postgresql://qdl:se{cret@db1/quadrel",
+                              "postgresql://qdl@db1/quadrel?application_name=a|b&password=secret"}) {
         const HostRun run = this->run({"--show-config", "--database=" + url});
         EXPECT_EQ(run.status, 2) << run.out.toStdString();
         for (const QString& word : {QStringLiteral("~/.pgpass"), QStringLiteral("PGPASSFILE"), userFile})
@@ -236,6 +244,52 @@ TEST(CommandLinePassword, LeavesTheProcessArgumentsAtOnce)
     // The memory past the shorter text holds nothing of the password either.
     EXPECT_EQ(url.find("secret"), std::string::npos);
     EXPECT_EQ(joined.find("pw"), std::string::npos);
+}
+
+// A process that may hold a password leaves no core file, and no other
+// process of its user looks into it: /proc gives the entries of a process
+// that is not dumpable to root. It runs as nobody when the test runs as root, so that
+// root stands out; it waits on a server that never answers.
+TEST(HeldPassword, NoCoreFileAndNoLookingIn)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() == 0 && !nobody)
+        GTEST_SKIP() << "no user nobody to run as";
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QDL_DATABASE", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "PGSERVICE", "PGSSLMODE"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(env);
+    if (geteuid() == 0) {
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        host.setChildProcessModifier([uid, gid] {
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+                _exit(127);
+        });
+    }
+    host.start(qEnvironmentVariable("QDL_BUILD_DIR") + QStringLiteral("/bin/qdl-host"),
+               {"--check", "--database", QStringLiteral("postgresql://qdl@127.0.0.1:%1/quadrel").arg(silent.serverPort())});
+    const auto end = qScopeGuard([&host] {
+        host.kill();
+        host.waitForFinished();
+    });
+    ASSERT_TRUE(silent.waitForNewConnection(30000)) << host.readAllStandardError().toStdString();
+    const QString proc = QStringLiteral("/proc/%1").arg(host.processId());
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(proc + QStringLiteral("/status")).constData(), &st), 0);
+    EXPECT_NE(geteuid() == 0 ? nobody->pw_uid : geteuid(), 0u);
+    EXPECT_EQ(st.st_uid, 0u) << "the process is dumpable";
+    QFile limits(proc + QStringLiteral("/limits"));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    static const QRegularExpression core(QStringLiteral("^Max core file size +(\\S+) +(\\S+)"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = core.match(QString::fromLatin1(limits.readAll()));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(m.captured(1) + ' ' + m.captured(2), QStringLiteral("0 0"));
 }
 
 // As ssh refuses one: a configuration that another user could have written.
@@ -268,6 +322,37 @@ TEST_F(Terminal, AConfigurationAnotherUserCouldChangeIsRefused)
     EXPECT_TRUE(err.contains("a pasta " + folder + " é do usuário nobody")) << err.toStdString();
 }
 
+// The file in place, not a symbolic link another user could point
+// elsewhere; no folder on its way that another user may change.
+TEST_F(Terminal, ALinkOrAFolderOthersMayWriteIsRefused)
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere/qdl-host.conf"));
+    write(elsewhere, "scale=2\n");
+    QDir().mkpath(QFileInfo(userFile).path());
+    ASSERT_TRUE(QFile::link(elsewhere, userFile));
+    HostRun run = this->run({"--show-config"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(userFile + ": recusado: o arquivo é um link simbólico")) << run.err.toStdString();
+
+    ASSERT_TRUE(QFile::remove(userFile));
+    write(userFile, "scale=2\n");
+    const QString folder = QFileInfo(userFile).path(), above = QFileInfo(folder).path();
+    const auto mode = [](const QString& path, mode_t bits) { ASSERT_EQ(chmod(QFile::encodeName(path).constData(), bits), 0); };
+    // The sticky bit keeps an entry to its owner: enough above the file's
+    // folder (as /tmp), not for the folder itself.
+    mode(folder, 01777);
+    run = this->run({"--show-config"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains("pasta " + folder + " (modo 1777)")) << run.err.toStdString();
+    mode(folder, 0755);
+    mode(above, 0777);
+    run = this->run({"--show-config"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains("pasta " + above + " (modo 0777)")) << run.err.toStdString();
+    mode(above, 01777);
+    EXPECT_EQ(shown()["scale"], "2 (" + userFile + ")");
+}
+
 // The sslmode in force, and who chose it.
 TEST_F(Terminal, ShowConfigSaysTheSslModeInForce)
 {
@@ -276,6 +361,14 @@ TEST_F(Terminal, ShowConfigSaysTheSslModeInForce)
     EXPECT_EQ(shown()["sslmode"], "verify-full (escolhido pelo programa: servidor fora desta máquina)");
     env.insert(QStringLiteral("QDL_DATABASE"), QStringLiteral("postgresql://qdl@127.0.0.1/quadrel"));
     EXPECT_EQ(shown()["sslmode"], "prefer (padrão da libpq)");
+    // The server of libpq's service file.
+    write(dir.filePath(QStringLiteral("services")), "[central]\nhost=db1.rede.local\n[plain]\nhost=db2\nsslmode=disable\n");
+    env.insert(QStringLiteral("PGSERVICEFILE"), dir.filePath(QStringLiteral("services")));
+    env.insert(QStringLiteral("QDL_DATABASE"), QStringLiteral("postgresql:///quadrel?service=central"));
+    EXPECT_EQ(shown()["sslmode"], "verify-full (escolhido pelo programa: servidor fora desta máquina)");
+    env.insert(QStringLiteral("QDL_DATABASE"), QStringLiteral("postgresql:///quadrel?service=plain"));
+    EXPECT_EQ(shown()["sslmode"], "disable (serviço plain do arquivo de serviços da libpq)");
+    env.insert(QStringLiteral("QDL_DATABASE"), QStringLiteral("postgresql://qdl@127.0.0.1/quadrel"));
     env.insert(QStringLiteral("PGSSLMODE"), QStringLiteral("require"));
     EXPECT_EQ(shown()["sslmode"], "require (variável de ambiente PGSSLMODE)");
 }
@@ -290,6 +383,13 @@ TEST(WithoutPassword, EveryFormOfAPassword)
         {"postgresql://qdl@db1/quadrel", "postgresql://qdl@db1/quadrel"},
         {"postgresql://qdl@db1/quadrel?sslpassword=key", "postgresql://qdl@db1/quadrel?sslpassword=***"},
         {"sqlite:/var/lib/quadrel/password=1.db", "sqlite:/var/lib/quadrel/password=1.db"},
+        // As libpq reads them, where a stricter URL reader gives up.
+        {"postgresql://qdl@db1/quadrel?application_name=a|b&password=secret",
+         "postgresql://qdl@db1/quadrel?application_name=a|b&password=***"},
+        {"postgresql://qdl:pw{1@db1/quadrel", "postgresql://qdl:***@db1/quadrel"},
+        {"postgresql://qdl:s ^c?ret@db1/quadrel", "postgresql://qdl:***@db1/quadrel"},
+        {"postgresql://qdl@db1/quadrel?pass%77ord=secret", "postgresql://qdl@db1/quadrel?pass%77ord=***"},
+        {"host=db1 password=se\\ cret dbname=quadrel", "host=db1 password=*** dbname=quadrel"},
     };
     for (const auto& [given, hidden] : cases) {
         EXPECT_EQ(withoutPassword(given), hidden);
